@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaly {
+
+// The system clipboard, text only.
+class Clipboard
+{
+public:
+    virtual ~Clipboard() = default;
+    // Clears the clipboard, then puts the text on it.
+    virtual void setText(const QString &text) = 0;
+};
+
+} // namespace tessaly
